@@ -1,8 +1,10 @@
 // The HTTP reader against a real server on the loopback address.
 #include "net/HttpRead.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -91,6 +93,85 @@ TEST(HttpRead, ReadsBodiesWholeWithTheChunkSizeOfTheirLength) {
     }
 }
 
+// The transfer library refused a Content-Length that was negative or not a
+// number and dropped the body; the reader applies its own rule instead: a
+// positive length ends the body there, any other value counts as none.
+TEST(HttpRead, ContentLengthFollowsTheReadersRule) {
+    struct Case {
+        const char* name;
+        std::string status;
+        std::string headers;
+        std::string sent;
+        std::string body;
+        net::HttpOutcome outcome;
+        size_t chunk;
+    } cases[] = {
+        {"minus one", "200 OK", "Content-Length: -1\r\n", "hello", "hello", net::HttpOutcome::Complete, 10240},
+        {"not a number", "200 OK", "Content-Length: abc\r\n", "hello", "hello", net::HttpOutcome::Complete, 10240},
+        {"zero, bytes after all", "200 OK", "Content-Length: 0\r\n", "late", "late", net::HttpOutcome::Complete, 10240},
+        {"digits then junk", "200 OK", "Content-Length: 4 bytes\r\n", "hello", "hell", net::HttpOutcome::Complete, 5},
+        {"shorter than sent", "200 OK", "Content-Length: 3\r\n", "hello", "hel", net::HttpOutcome::Complete, 4},
+        {"longer than sent", "200 OK", "Content-Length: 9\r\n", "hello", "hello", net::HttpOutcome::Partial, 10},
+        {"longer, nothing sent", "200 OK", "Content-Length: 9\r\n", "", "", net::HttpOutcome::Failed, 10},
+        {"twice, the last counts", "200 OK", "Content-Length: 3\r\nContent-Length: 5\r\n", "hello!", "hello",
+         net::HttpOutcome::Complete, 6},
+        {"twice, the last not a number", "200 OK", "Content-Length: 3\r\nContent-Length: x\r\n", "hello", "hello",
+         net::HttpOutcome::Complete, 10240},
+        {"no body after 304", "304 Not Modified", "Content-Length: 100\r\n", "", "", net::HttpOutcome::Complete, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(answer(c.status, c.headers, c.sent));
+        net::InternetContext context;
+        net::HttpReadResult r = context.read(server.url("/doc"));
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(r.chunkSize, c.chunk);
+    }
+}
+
+// A server that keeps the connection open once its declared body is sent
+// must not hold the read until the time-out; neither must a chunked body.
+TEST(HttpRead, BodyEndsWhereItsFramingSays) {
+    net::HttpOptions patient;
+    patient.transferTimeout = std::chrono::milliseconds(10000);
+    struct Case {
+        const char* name;
+        std::string response;
+        std::string body;
+    } cases[] = {
+        {"declared length", LoopbackServer::response("200 OK", "Content-Length: 5\r\n", "hello"), "hello"},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
+         "hello world"},
+        // The chunks frame the body; a Content-Length beside them is not its length.
+        {"chunked with a length", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                  "5\r\nhello\r\n0\r\nContent-Length: 1\r\n\r\n",
+         "hello"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server([&](const LoopbackServer::Connection& connection) {
+            connection.send(c.response);
+            connection.stall();
+        });
+        net::InternetContext context;
+        auto start = Clock::now();
+        net::HttpReadResult r = context.read(server.url("/open"), patient);
+        EXPECT_LT(Clock::now() - start, patient.transferTimeout / 4);
+        EXPECT_EQ(r.outcome, net::HttpOutcome::Complete);
+        EXPECT_EQ(r.body, c.body);
+    }
+    // A chunked body the server closes after is read whole too.
+    LoopbackServer closing([](const LoopbackServer::Connection& c) {
+        c.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n");
+    });
+    net::InternetContext context;
+    net::HttpReadResult r = context.read(closing.url("/"));
+    EXPECT_EQ(r.outcome, net::HttpOutcome::Complete);
+    EXPECT_EQ(r.body, "abc");
+    EXPECT_EQ(r.chunkSize, 10240u);
+}
+
 TEST(HttpRead, ErrorStatusStillReturnsTheBody) {
     LoopbackServer server(answer("404 Not Found", "Content-Type: text/html\r\n", "<p>missing</p>"));
     net::InternetContext context;
@@ -171,6 +252,69 @@ TEST(HttpRead, FollowsRedirectsToHttpTargets) {
     EXPECT_EQ(context.read(server.url("/elsewhere")).body, "stay here");
 }
 
+TEST(HttpRead, RedirectsWhateverTheirContentLength) {
+    LoopbackServer target(answer("200 OK", "Content-Length: 5\r\n", "final"));
+    std::string location = "Location: " + target.url("/end") + "\r\n";
+    LoopbackServer server([&](const LoopbackServer::Connection& c) {
+        if (c.request.rfind("GET /negative ", 0) == 0) {
+            c.send(LoopbackServer::response("302 Found", "Content-Length: -1\r\nLocation: /declared\r\n", "moved"));
+        } else {
+            // The declared body is whole while the connection stays open.
+            c.send(LoopbackServer::response("301 Moved", "Content-Length: 5\r\n" + location, "moved"));
+            c.stall();
+        }
+    });
+    net::HttpOptions patient;
+    patient.transferTimeout = std::chrono::milliseconds(10000);
+    net::InternetContext context;
+    auto start = Clock::now();
+    net::HttpReadResult r = context.read(server.url("/negative"), patient);
+    EXPECT_LT(Clock::now() - start, patient.transferTimeout / 4);
+    EXPECT_EQ(r.outcome, net::HttpOutcome::Complete);
+    EXPECT_EQ(r.body, "final");
+    EXPECT_EQ(r.chunkSize, 6u);
+}
+
+// Guards the read's time limit: each redirect hop once got the whole transfer
+// time-out afresh, so a chain of slow hops could last hops times as long.
+TEST(HttpRead, RedirectChainSharesOneTimeOut) {
+    constexpr auto kTimeOut = std::chrono::milliseconds(400);
+    constexpr auto kHopDelay = std::chrono::milliseconds(250);
+    std::atomic<int> hops{0};
+    LoopbackServer slowRedirects([&](const LoopbackServer::Connection& c) {
+        std::this_thread::sleep_for(kHopDelay);
+        c.send(LoopbackServer::response("302 Found", "Location: /hop" + std::to_string(++hops) + "\r\n", ""));
+    });
+    net::HttpOptions quick;
+    quick.transferTimeout = kTimeOut;
+    net::InternetContext context;
+    auto start = Clock::now();
+    net::HttpReadResult r = context.read(slowRedirects.url("/hop0"), quick);
+    auto took = Clock::now() - start;
+    EXPECT_LT(took, 3 * kTimeOut);  // far below the 11 hops the chain would take
+    EXPECT_GE(took, kTimeOut - std::chrono::milliseconds(50));
+    EXPECT_EQ(r.outcome, net::HttpOutcome::Failed);
+    EXPECT_EQ(r.transferCode, CURLE_OPERATION_TIMEDOUT);
+    EXPECT_TRUE(r.body.empty());
+
+    // A body cut off by the shared time-out keeps what arrived.
+    LoopbackServer stalling([=](const LoopbackServer::Connection& c) {
+        if (c.request.rfind("GET /start ", 0) == 0) {
+            std::this_thread::sleep_for(kHopDelay);
+            c.send(LoopbackServer::response("302 Found", "Location: /body\r\n", ""));
+            return;
+        }
+        c.send(LoopbackServer::response("200 OK", "Content-Length: 100\r\n", "first"));
+        c.stall();
+    });
+    start = Clock::now();
+    net::HttpReadResult some = context.read(stalling.url("/start"), quick);
+    took = Clock::now() - start;
+    EXPECT_LT(took, 3 * kTimeOut);
+    EXPECT_EQ(some.outcome, net::HttpOutcome::Partial);
+    EXPECT_EQ(some.body, "first");
+}
+
 TEST(HttpRead, CredentialsFromTheUrlAnswerAChallenge) {
     LoopbackServer server([](const LoopbackServer::Connection& c) {
         if (c.request.find("Authorization: Basic dXNlcjpwYXNz\r\n") != std::string::npos)
@@ -181,6 +325,19 @@ TEST(HttpRead, CredentialsFromTheUrlAnswerAChallenge) {
     net::InternetContext context;
     std::string url = "http://user:pass@127.0.0.1:" + std::to_string(server.port()) + "/private";
     EXPECT_EQ(context.read(url).body, "welcome");
+
+    // The challenge's own body, framed by its length, does not end the read.
+    LoopbackServer framed([](const LoopbackServer::Connection& c) {
+        if (c.request.find("Authorization: Basic dXNlcjpwYXNz\r\n") != std::string::npos) {
+            c.send(LoopbackServer::response("200 OK", "Content-Length: 7\r\n", "welcome"));
+        } else {
+            c.send(LoopbackServer::response("401 Unauthorized",
+                                            "WWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 2\r\n", "no"));
+        }
+    });
+    net::HttpReadResult r = context.read("http://user:pass@127.0.0.1:" + std::to_string(framed.port()) + "/private");
+    EXPECT_EQ(r.outcome, net::HttpOutcome::Complete);
+    EXPECT_EQ(r.body, "welcome");
 }
 
 // The secure scheme speaks TLS on its port: a plain server sees a TLS
